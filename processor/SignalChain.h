@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <span>
+
+namespace vimbo
+{
+
+using Block = juce::dsp::AudioBlock<float>;
+
+inline std::span<float> channelOf (Block block, size_t channel)
+{
+    return { block.getChannelPointer (channel), block.getNumSamples() };
+}
+
+/** The parameters as one block sees them, in their own units. */
+struct Settings
+{
+    float wet, predelay, gain, lf, hf, shimmer, delay, stretch, tail, decay, density, press, drive;
+    bool freeze, haas;
+};
+
+/** Whether an effect's amount is large enough for it to run at all. */
+inline bool isEngaged (float amount)
+{
+    return amount > 0.001f;
+}
+
+struct TailSettings
+{
+    juce::Reverb::Parameters reverb;
+    float gain;
+};
+
+TailSettings makeTailSettings (const Settings&);
+
+/** Saturates, makes up the level that the compressor took, and holds the result to +-4. */
+void applyDrive (Block wet, const Settings&);
+
+} // namespace vimbo
