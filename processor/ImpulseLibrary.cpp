@@ -175,6 +175,18 @@ void VimboProcessor::loadCustomIR (const juce::File& file)
         publishIR (std::move (*response), customIRIndex, file.getFileNameWithoutExtension().toUpperCase());
 }
 
+int VimboProcessor::getCurrentIRIndex() const
+{
+    const juce::ScopedLock lock (irLock);
+    return currentIRIndex;
+}
+
+juce::String VimboProcessor::getCurrentIRName() const
+{
+    const juce::ScopedLock lock (irLock);
+    return currentIRName;
+}
+
 void VimboProcessor::publishIR (RawIR response, int index, const juce::String& name)
 {
     {

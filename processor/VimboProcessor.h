@@ -34,8 +34,8 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override; // Defined in editor/, so the includes run one way.
 
     int getNumPrograms() override { return numPresets; }
     int getCurrentProgram() override { return currentPreset; }
@@ -54,6 +54,10 @@ public:
     /** The loaders finish before they return and touch no parameter. What they refuse changes nothing. */
     void loadBuiltInIR (int index);
     void loadCustomIR (const juce::File&);
+
+    /** These take irLock for the caller. */
+    int getCurrentIRIndex() const;
+    juce::String getCurrentIRName() const;
 
     static constexpr int customIRIndex = -1;
 

@@ -1,17 +1,9 @@
 #include "AudioFiles.h"
 
-#include <juce_events/juce_events.h>
-
 #include <filesystem>
-#include <iostream>
 
 namespace vimbo::tools
 {
-
-void fail (const juce::String& message)
-{
-    throw std::runtime_error (message.toStdString());
-}
 
 Audio readAsStereo (const juce::File& file)
 {
@@ -77,31 +69,6 @@ void writeWhole (const juce::File& file, const juce::MemoryBlock& data)
     if (temporary.getFile().getSize() != (juce::int64) data.getSize()
         || ! temporary.overwriteTargetFileWithTemporary())
         fail (cannotWrite);
-}
-
-int runTool (int argc, char** argv, const std::function<void (juce::StringArray)>& tool)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
-    try
-    {
-        tool (arguments);
-        return 0;
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "error: " << error.what() << '\n';
-        return 1;
-    }
-}
-
-juce::File fileFromArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
 } // namespace vimbo::tools

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Tool.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// Like the rest of tools/, these report a failure by throwing std::runtime_error with a text for the user.
 namespace vimbo::tools
 {
 
@@ -12,8 +13,6 @@ struct Audio
     double sampleRate = 0.0;
 };
 
-[[noreturn]] void fail (const juce::String& message);
-
 /** Reads a mono or stereo file. Mono comes back on both channels. */
 Audio readAsStereo (const juce::File&);
 
@@ -22,10 +21,5 @@ juce::MemoryBlock encode (const Audio&, juce::AudioFormat&&, int bitsPerSample);
 
 /** Replaces the file only once all of the data is on disk. */
 void writeWhole (const juce::File&, const juce::MemoryBlock&);
-
-/** The body of a tool's main(): starts JUCE, and turns a failure into a message and an exit code. */
-int runTool (int argc, char** argv, const std::function<void (juce::StringArray arguments)>& tool);
-
-juce::File fileFromArgument (const juce::String& path);
 
 } // namespace vimbo::tools

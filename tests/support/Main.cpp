@@ -1,11 +1,16 @@
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include "tools/Tool.h"
 
+#include <gtest/gtest.h>
+
+// The tests run on the message thread, so messages are delivered only while a test waits.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
 
-    // This thread is the message thread. Messages are delivered only while a test waits.
-    const juce::ScopedJuceInitialiser_GUI framework;
-    return RUN_ALL_TESTS();
+    return vimbo::tools::runTool (argc, argv,
+                                  [] (const juce::StringArray&)
+                                  {
+                                      if (RUN_ALL_TESTS() != 0)
+                                          vimbo::tools::fail ("tests failed");
+                                  });
 }
