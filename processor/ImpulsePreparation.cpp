@@ -19,6 +19,41 @@ void handOver (PreparedIR&& response, juce::dsp::Convolution& convolution)
         std::move (response.buffer), response.sampleRate, Convolution::Stereo::yes, Convolution::Trim::no,
         response.normalise ? Convolution::Normalise::yes : Convolution::Normalise::no);
 }
+
+/** Returns with the response active and no crossfade running, so a render has its reverb from the start.
+
+    Calling prepare after the hand-over would do that too, but it builds the engine twice and on this
+    thread, which for the longest responses leaves an instance with nearly twice the memory.
+*/
+void prepareWithResponse (juce::dsp::Convolution& convolution,
+                          const juce::dsp::ProcessSpec& processSpec,
+                          PreparedIR&& response)
+{
+    constexpr int patienceMs = 5000;
+
+    // A short stand-in keeps prepare from rebuilding the old response. Its length tells the two apart.
+    const auto length = response.buffer.getNumSamples();
+    juce::AudioBuffer<float> silence (2, length == 1 ? 2 : 1);
+    silence.clear();
+    handOver ({ silence, processSpec.sampleRate, false }, convolution);
+    convolution.prepare (processSpec);
+
+    handOver (std::move (response), convolution);
+
+    // The convolution looks for a finished engine only when it processes.
+    auto block = Block (silence).getSubBlock (0, 1);
+
+    for (int waitedMs = 0; waitedMs < patienceMs && convolution.getCurrentIRSize() != length; ++waitedMs)
+    {
+        juce::Thread::sleep (1);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    if (convolution.getCurrentIRSize() == length)
+        convolution.reset();
+    else
+        convolution.prepare (processSpec);
+}
 } // namespace
 
 bool hasBeenQuiet (juce::uint32 lastChangeMs, juce::uint32 nowMs)
@@ -122,10 +157,7 @@ void VimboProcessor::consumePendingIR()
 
 void VimboProcessor::prepareConvolution()
 {
-    // Drop the old response first. Otherwise it would be rebuilt for the new rate only to be thrown away,
-    // and its engine would stay in memory while the next one is built.
-    handOver ({}, convolution);
-    convolution.prepare (processSpec);
+    std::unique_ptr<PreparedIR> prepared;
 
     {
         // Held across the check and the load, or the default could replace a response just restored.
@@ -135,12 +167,10 @@ void VimboProcessor::prepareConvolution()
             loadBuiltInIR (0);
 
         prepareIR();
+        prepared.reset (pendingIR.exchange (nullptr));
     }
 
-    consumePendingIR();
-
-    // This waits for the load and installs it with no crossfade, so a render has its reverb from the start.
-    convolution.prepare (processSpec);
+    prepareWithResponse (convolution, processSpec, std::move (*prepared));
 }
 
 } // namespace vimbo

@@ -1,5 +1,6 @@
 #include "support/ReferenceReverb.h"
-#include "tools/host/ModuleHost.h"
+#include "support/Threads.h"
+#include "tools/host/ModuleWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,50 @@ TEST_F (Module, AProgramAndAnEditSoundTheSameInAReopenedProject)
     EXPECT_GT (errorDb (before, input), -10.0);
     EXPECT_EQ (plugin->getCurrentProgram(), 9);
     EXPECT_EQ (textOf ("Dry/Wet"), "0.90");
+}
+
+TEST_F (Module, TakesAnyRateAndBlockLengthWithoutBeingReleasedInBetween)
+{
+    juce::MidiBuffer midi;
+
+    for (const auto sampleRate : { 44100.0, 96000.0, 192000.0, 48000.0 })
+    {
+        for (const auto maxBlockSize : { 1, 100, 4096 })
+        {
+            plugin->prepareToPlay (sampleRate, maxBlockSize);
+
+            for (const auto length : { maxBlockSize, 0, 1, maxBlockSize / 3, maxBlockSize })
+            {
+                auto block = noise (2, length);
+                plugin->processBlock (block, midi);
+                EXPECT_TRUE (isFinite (block));
+                EXPECT_EQ (block.getMagnitude (0, length) > 0.0f, length > 0);
+            }
+        }
+    }
+}
+
+TEST_F (Module, ItsWindowOpensAndClosesWhileAudioRunsAndParametersMove)
+{
+    tools::restart (*plugin, 48000.0);
+    const auto input = noise (2, tools::hostBlockSize);
+
+    const auto moveAParameter = [&] (int round)
+    {
+        juce::Random random (round);
+        plugin->getParameters()[random.nextInt (17)]->setValue (random.nextFloat());
+    };
+
+    const Repeater audio ([&] (int)
+                          { EXPECT_TRUE (isFinite (render (*plugin, input, tools::hostBlockSize))); });
+    const Repeater automation (moveAParameter), moreAutomation (moveAParameter);
+
+    for (int round = 0; round < 20 || ! audio.hasDone (200); ++round)
+    {
+        const tools::ModuleWindow window (*plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_EQ (window.getContentComponent()->getLocalBounds(), juce::Rectangle (1064, 599));
+    }
 }
 
 struct Voicing

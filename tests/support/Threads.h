@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace vimbo::test
+{
+
+/** Does a job over and over on a thread of its own, until it is destroyed. */
+class Repeater
+{
+public:
+    explicit Repeater (std::function<void (int round)> job)
+        : thread (
+            [this, job] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); ++rounds)
+                {
+                    job (rounds);
+                    std::this_thread::yield();
+                }
+            })
+    {
+    }
+
+    bool hasDone (int numRounds) const { return rounds >= numRounds; }
+
+private:
+    std::atomic<int> rounds { 0 };
+    std::jthread thread;
+};
+
+} // namespace vimbo::test
