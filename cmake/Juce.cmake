@@ -23,6 +23,7 @@ if(NOT EXISTS "${VIMBO_JUCE_DIR}/modules/juce_audio_formats/codecs/flac")
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(codecs REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg libpng libjpeg)
     target_link_libraries(vimbo_juce_settings INTERFACE PkgConfig::codecs)
+    target_compile_definitions(vimbo_juce_settings INTERFACE VIMBO_SYSTEM_CODECS=1)
 endif()
 
 # Adds our own sources to a target. The warnings go on the files, because JUCE's sources are compiled
@@ -33,7 +34,9 @@ function(vimbo_sources target)
     target_include_directories(${target} SYSTEM PRIVATE "${VIMBO_JUCE_DIR}/modules")
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
         "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>"
-        "$<IF:$<BOOL:${MSVC}>,/WX,-Werror>")
+        "$<IF:$<BOOL:${MSVC}>,/WX,-Werror>"
+        # At -O1, GCC 12 sees one in JUCE's HeapBlock where there is none.
+        "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Debug>>:-Wno-use-after-free>")
 endfunction()
 
 # Links a target to a static library that already holds JUCE, so that JUCE is not compiled again.

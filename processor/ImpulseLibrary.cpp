@@ -1,5 +1,6 @@
 #include "ImpulseLibrary.h"
 
+#include "AudioFileScreening.h"
 #include "SampleMath.h"
 #include "VimboProcessor.h"
 
@@ -103,11 +104,20 @@ std::optional<RawIR> readResponseFile (const juce::File& file)
     formats.registerBasicFormats();
 
     for (auto* format : formats)
-        if (format->canHandleFile (file))
-            if (auto stream = file.createInputStream())
-                if (const std::unique_ptr<juce::AudioFormatReader> reader {
-                        format->createReaderFor (stream.release(), true) })
-                    return decode (*reader);
+    {
+        auto stream = format->canHandleFile (file) ? openWithoutMetadata (file) : nullptr;
+
+        if (stream == nullptr)
+            continue;
+
+        if (const std::unique_ptr<juce::AudioFormatReader> reader {
+                format->createReaderFor (stream.release(), true) })
+        {
+            // By the reader and not by the extension, because a WAV file can hold Ogg Vorbis too.
+            const auto isOgg = reader->getFormatName() == juce::OggVorbisAudioFormat().getFormatName();
+            return isOgg && ! isDecodableOgg (file) ? std::nullopt : decode (*reader);
+        }
+    }
 
     return std::nullopt;
 }

@@ -21,6 +21,15 @@ constexpr auto sampleRate = "customIRSampleRate";
 // The samples are stored as they lie in memory, one channel after the other.
 static_assert (std::endian::native == std::endian::little && sizeof (float) == 4);
 
+/** JUCE's parser overflows on an exponent of ten digits, so such a text counts as not a number. */
+double readNumber (const juce::var& value)
+{
+    const auto exponent = value.toString().fromFirstOccurrenceOf ("e", false, true);
+    const auto numDigits =
+        exponent.trimCharactersAtStart ("+-").initialSectionContainingOnly ("0123456789").length();
+    return numDigits < 10 ? (double) value : std::numeric_limits<double>::quiet_NaN();
+}
+
 void writeCustomResponse (juce::ValueTree& state, const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
     const auto channelBytes = (size_t) buffer.getNumSamples() * sizeof (float);
@@ -40,7 +49,7 @@ std::optional<RawIR> readCustomResponse (const juce::ValueTree& state)
 {
     const int numChannels = state.getProperty (Key::numChannels, 0);
     const int numFrames = state.getProperty (Key::numFrames, 0);
-    const double sampleRate = state.getProperty (Key::sampleRate, defaultSampleRate);
+    const auto sampleRate = readNumber (state.getProperty (Key::sampleRate, defaultSampleRate));
     const auto* samples = state.getProperty (Key::samples).getBinaryData();
     const auto channelBytes = (size_t) numFrames * sizeof (float);
 
@@ -61,7 +70,7 @@ void restoreParameters (ParameterTree& parameters, const juce::ValueTree& state)
 {
     for (auto entry : state)
         if (const auto* parameter = parameters.getParameter (entry["id"].toString()))
-            if (! std::isfinite ((double) entry["value"]))
+            if (! std::isfinite (readNumber (entry["value"])))
                 entry.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()),
                                    nullptr);
 

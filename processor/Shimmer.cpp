@@ -62,22 +62,18 @@ void VimboProcessor::prepareShimmer()
     shimmerWritePos = 0;
     shimmerPhaseA = 0.0f;
     shimmerPhaseB = 0.5f;
-    shimmerFeedbackLeft.assign (processSpec.maximumBlockSize, 0.0f);
-    shimmerFeedbackRight.assign (processSpec.maximumBlockSize, 0.0f);
     shimmerLowpassLeft = shimmerLowpassRight = 0.0f;
+    clearShimmerFeedback (processSpec.maximumBlockSize);
+}
+
+void VimboProcessor::clearShimmerFeedback (size_t numSamples)
+{
+    shimmerFeedbackLeft.assign (numSamples, 0.0f);
+    shimmerFeedbackRight.assign (numSamples, 0.0f);
 }
 
 void VimboProcessor::injectShimmer (Block input, const Settings& settings)
 {
-    const auto numSamples = input.getNumSamples();
-
-    // The loop is exactly one block long, so feedback from a block of another length is dropped.
-    if (shimmerFeedbackLeft.size() != numSamples)
-    {
-        shimmerFeedbackLeft.assign (numSamples, 0.0f);
-        shimmerFeedbackRight.assign (numSamples, 0.0f);
-    }
-
     if (! isShimmering (settings))
         return;
 
@@ -87,7 +83,7 @@ void VimboProcessor::injectShimmer (Block input, const Settings& settings)
 
     if (input.getNumChannels() == 1)
     {
-        for (size_t i = 0; i < numSamples; ++i)
+        for (size_t i = 0; i < left.size(); ++i)
             left[i] += (shimmerFeedbackLeft[i] + shimmerFeedbackRight[i]) * 0.5f * gain;
 
         return;
@@ -95,7 +91,7 @@ void VimboProcessor::injectShimmer (Block input, const Settings& settings)
 
     const auto right = channelOf (input, 1);
 
-    for (size_t i = 0; i < numSamples; ++i)
+    for (size_t i = 0; i < left.size(); ++i)
     {
         left[i] += shimmerFeedbackLeft[i] * gain;
         right[i] += shimmerFeedbackRight[i] * gain;

@@ -144,11 +144,17 @@ void VimboProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (processSpec.maximumBlockSize == 0)
         return;
 
-    if (buffer.getNumSamples() > dryBuffer.getNumSamples())
-        resizeScratchBuffers (buffer.getNumSamples());
-
-    const auto settings = readSettings (parameters);
     const Block block (buffer);
+    fitToBlockLength (buffer.getNumSamples());
+
+    if (buffer.getNumSamples() > 0)
+        runChain (block, readSettings (parameters));
+
+    updateMeters (block);
+}
+
+void VimboProcessor::runChain (Block block, const Settings& settings)
+{
     const auto dry = firstSamplesOf (dryBuffer, block.getNumSamples()).copyFrom (block);
     const auto wet = firstSamplesOf (wetBuffer, block.getNumSamples());
 
@@ -168,7 +174,16 @@ void VimboProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         applyHaas (wet);
 
     mix (dry, wet, block, settings);
-    updateMeters (block);
+}
+
+void VimboProcessor::fitToBlockLength (int numSamples)
+{
+    if (numSamples > dryBuffer.getNumSamples())
+        resizeScratchBuffers (numSamples);
+
+    // The shimmer loop is exactly one block long, so feedback from a block of another length is dropped.
+    if (shimmerFeedbackLeft.size() != (size_t) numSamples)
+        clearShimmerFeedback ((size_t) numSamples);
 }
 
 void VimboProcessor::resizeScratchBuffers (int numSamples)

@@ -11,7 +11,7 @@ using Block = juce::dsp::AudioBlock<float>;
 
 inline std::span<float> channelOf (Block block, size_t channel)
 {
-    return { block.getChannelPointer (channel), block.getNumSamples() };
+    return { block.getNumSamples() > 0 ? block.getChannelPointer (channel) : nullptr, block.getNumSamples() };
 }
 
 /** The parameters as one block sees them, in their own units. */

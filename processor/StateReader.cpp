@@ -1,5 +1,6 @@
 #include "StateReader.h"
 
+#include <bit>
 #include <string_view>
 
 namespace vimbo
@@ -10,7 +11,10 @@ constexpr juce::uint32 magicNumber = 0x21324356;
 constexpr int headerBytes = 8;
 
 // Our own states are two levels deep. The parser needs a stack frame for each.
-constexpr int maxNesting = 100;
+constexpr int maxNesting = 256;
+
+// Ours have seven at most. JUCE keeps them in a list, so the time that they take grows with the square.
+constexpr int maxAttributes = 1000;
 
 constexpr auto npos = std::string_view::npos;
 
@@ -25,6 +29,24 @@ std::string_view containedText (const char* data, int sizeInBytes)
     const std::string_view text (data + headerBytes,
                                  (size_t) std::clamp (length, 0, sizeInBytes - headerBytes));
     return text.substr (0, text.find ('\0'));
+}
+
+/** JUCE's own check passes a lead byte that is followed by ASCII, and its parser then loses count. */
+bool isValidUtf8 (std::string_view text)
+{
+    auto continuationsDue = 0;
+
+    for (const auto byte : text)
+    {
+        const auto leadingOnes = std::countl_one ((unsigned char) byte);
+
+        if ((leadingOnes == 1) != (continuationsDue > 0))
+            return false;
+
+        continuationsDue = leadingOnes == 1 ? continuationsDue - 1 : std::max (0, leadingOnes - 1);
+    }
+
+    return juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size());
 }
 
 /** An unfinished reference makes the parser skip closing quotes, or the end of the text itself. */
@@ -60,19 +82,22 @@ size_t lengthOfNonElement (std::string_view text)
     return 0;
 }
 
-/** The length of the tag that the text starts with. Npos if it never ends or if it holds another '<',
-    which the parser could take for an element that was not counted.
+/** The length of the tag that the text starts with. Npos if it never ends, has too many attributes or holds
+    another '<', which the parser could take for an element that was not counted.
 */
 size_t lengthOfTag (std::string_view text)
 {
     char quote = 0;
+    auto numAttributes = 0;
 
-    for (size_t i = 1; i < text.size() && text[i] != '<'; ++i)
+    for (size_t i = 1; i < text.size() && text[i] != '<' && numAttributes <= maxAttributes; ++i)
     {
         if (quote != 0)
             quote = text[i] == quote ? '\0' : quote;
         else if (text[i] == '"' || text[i] == '\'')
             quote = text[i];
+        else if (text[i] == '=')
+            ++numAttributes;
         else if (text[i] == '>')
             return i + 1;
     }
@@ -91,6 +116,10 @@ bool isSafeToParse (std::string_view text)
             return false;
 
         text.remove_prefix (start);
+
+        // The parser never gets past a declaration that text follows inside an element.
+        if (depth > 0 && text.starts_with ("<?"))
+            return false;
 
         if (const auto skipped = lengthOfNonElement (text); skipped != 0)
         {
@@ -159,7 +188,7 @@ juce::ValueTree readStateTree (const void* data, int sizeInBytes)
 {
     const auto text = containedText (static_cast<const char*> (data), sizeInBytes);
 
-    if (! isSafeToParse (text) || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+    if (! isSafeToParse (text) || ! isValidUtf8 (text))
         return {};
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));

@@ -90,6 +90,8 @@ private:
     void prepareConvolution();
 
     // SignalChain.cpp
+    void runChain (Block, const Settings&);
+    void fitToBlockLength (int numSamples);
     void resizeScratchBuffers (int numSamples);
     void updateDampingFilters();
     void resetDampingFilters();
@@ -102,6 +104,7 @@ private:
 
     // Shimmer.cpp
     void prepareShimmer();
+    void clearShimmerFeedback (size_t numSamples);
     void injectShimmer (Block input, const Settings&);
     void captureShimmer (Block wet, const Settings&);
 

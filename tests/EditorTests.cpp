@@ -16,7 +16,7 @@ struct Editor : testing::Test
         setenv ("PATH", "", 1);
 
         processor.prepareToPlay (rate, blockSize);
-        editor.reset (processor.createEditorIfNeeded());
+        editor.reset (processor.createEditor());
         editor->addToDesktop (0);
         editor->setVisible (true);
     }

@@ -1,6 +1,10 @@
 #include "support/Processors.h"
 #include "tools/AudioFiles.h"
 
+#if VIMBO_SYSTEM_CODECS
+#include <ogg/ogg.h>
+#endif
+
 namespace vimbo::test
 {
 namespace
@@ -159,9 +163,9 @@ chunk (const std::string& id, const std::string& body, std::optional<juce::uint3
     return id + littleEndian (claimedSize.value_or (body.size()), 4) + body;
 }
 
-std::string monoFormat (juce::uint32 sampleRate, juce::uint32 bits, juce::uint32 encoding = 1)
+std::string monoFormat (juce::uint32 sampleRate, juce::uint32 bits)
 {
-    return chunk ("fmt ", littleEndian (encoding, 2) + littleEndian (1, 2) + littleEndian (sampleRate, 4)
+    return chunk ("fmt ", littleEndian (1, 2) + littleEndian (1, 2) + littleEndian (sampleRate, 4)
                               + littleEndian (sampleRate * bits / 8, 4) + littleEndian (bits / 8, 2)
                               + littleEndian (bits, 2));
 }
@@ -172,10 +176,73 @@ juce::MemoryBlock wavOf (const std::string& chunks)
     return { bytes.data(), bytes.size() };
 }
 
-TEST_F (CustomResponses, AnAbsurdRateDoesNotLiftTheLengthLimit)
+TEST_F (CustomResponses, WithAHeaderThatTheReaderCannotFollowAreRefused)
 {
-    expectRefused (
-        folder.write ("absurd.wav", wavOf (monoFormat (2000000000, 8) + chunk ("data", "1234", 46080001))));
+    const auto samples = chunk ("data", "12345678");
+
+    expectRefused (folder.write ("absurd rate.wav",
+                                 wavOf (monoFormat (2000000000, 8) + chunk ("data", "1234", 46080001))));
+    expectRefused (folder.write ("twelve bits.wav", wavOf (monoFormat (8000, 12) + samples)));
+
+    // The format after the samples, and with frames of no size.
+    const char aiff[] = "FORM\0\0\0\x32"
+                        "AIFFSSND\0\0\0\x0c\0\0\0\0\0\0\0\0"
+                        "1234"
+                        "COMM\0\0\0\x12\0\1\0\0\0\2\0\0\x40\x0b\xfa\0\0\0\0\0\0\0";
+    expectRefused (folder.write ("no bits.aiff", { aiff, sizeof (aiff) - 1 }));
+
+    auto chained = tools::encode ({ noise (2, 5000), rate }, juce::OggVorbisAudioFormat(), 32);
+    const auto second = tools::encode ({ noise (1, 5000), rate }, juce::OggVorbisAudioFormat(), 32);
+    chained.append (second.getData(), second.getSize());
+    expectRefused (folder.write ("stereo then mono.ogg", chained));
+}
+
+#if VIMBO_SYSTEM_CODECS
+TEST_F (CustomResponses, WithABrokenVorbisCodebookAreRefused)
+{
+    auto file = tools::encode ({ noise (2, 20000), rate }, juce::OggVorbisAudioFormat(), 32);
+    const std::string_view text (file.begin(), file.getSize());
+    auto* bytes = static_cast<unsigned char*> (file.getData());
+
+    // One code length of the first codebook, on a page that still passes its checksum.
+    const auto codebook = text.find ("BCV");
+    bytes[codebook + 8] ^= 0x10;
+
+    const auto start = text.rfind ("OggS", codebook), end = text.find ("OggS", codebook);
+    const long headerBytes = 27 + bytes[start + 26];
+    ogg_page page { bytes + start, headerBytes, bytes + start + headerBytes,
+                    (long) (end - start) - headerBytes };
+    ogg_page_checksum_set (&page);
+
+    expectRefused (folder.write ("broken codebook.ogg", file));
+}
+#endif
+
+TEST_F (CustomResponses, LoadWhateverTheirMetadataClaims)
+{
+    const auto format = monoFormat (8000, 16);
+    const auto samples = littleEndian (0xc0004000, 4);
+    const auto audio = format + chunk ("data", samples);
+    const auto endlessList = chunk ("LIST", "adtl", 0x7ffffff0);
+    const auto rf64 = chunk (
+        "RF64", "WAVE" + chunk ("ds64", littleEndian (1000, 8) + littleEndian (4, 8) + std::string (12, '\0'))
+                    + format + chunk ("data", samples, 0xffffffff) + endlessList);
+
+    const juce::MemoryBlock files[] {
+        wavOf (chunk ("odd ", "123") + '\0' + audio),
+        wavOf (audio + endlessList),
+        wavOf (audio + chunk ("bext", "", 0xfffffff0)),
+        wavOf (chunk ("iXML", juce::String::repeatedString ("<a>", 200000).toStdString()) + audio),
+        { rf64.data(), rf64.size() },
+    };
+
+    for (const auto& file : files)
+    {
+        processor.loadBuiltInIR (0);
+        processor.loadCustomIR (folder.write ("tagged.wav", file));
+        ASSERT_EQ (processor.currentIRName, "TAGGED") << &file - files;
+        EXPECT_EQ (samplesOf (processor.irBuffer), (std::vector { 0.5f, -0.5f }));
+    }
 }
 } // namespace
 } // namespace vimbo::test

@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_THREAD__
+// The mutexes that JUCE's VST3 code never releases (see tsan.supp) overflow the lock-order check's table.
+// The other test program keeps that check.
+extern "C" const char* __tsan_default_options()
+{
+    return "detect_deadlocks=0";
+}
+#endif
+
 namespace vimbo::test
 {
 namespace
@@ -162,6 +171,9 @@ TEST_F (Module, ItsWindowOpensAndClosesWhileAudioRunsAndParametersMove)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         ASSERT_EQ (window.getContentComponent()->getLocalBounds(), juce::Rectangle (1064, 599));
     }
+
+    // JUCE asserts if a module is unloaded before the messages from closing its window are delivered.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
 struct Voicing

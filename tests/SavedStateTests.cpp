@@ -141,9 +141,12 @@ TEST (SavedState, AnUnreadableBlockChangesNothing)
         withByte (4, 0),
         withByte (7, '\x80'),
         stateFromText ("not XML"),
+        stateFromText ("<a><?b?>text</a>"),
         stateFromText ("<VimboState><PARAM id='wet'"),
         stateFromText ("<VimboState name='&#x"),
         stateFromText ("<VimboState name='\xf0'/>"),
+        stateFromText ("<a></a\xc3!\xc3!\xc3!>"),
+        stateFromText ("<a" + repeated (" b='1'", 200000) + "/>"),
         stateFromText (repeated ("<a>", 200000) + repeated ("</a>", 200000)),
         stateFromText (repeated ("<a b='/>'><!-- </a> -->", 200000)),
         stateFromText ("<a>" + repeated ("<a b='&' c=';' >' ' />", 200000) + "</a>"),
@@ -179,15 +182,17 @@ TEST (SavedState, AnUnusualButReadableBlockIsRestoredAndItsExtrasAreKept)
 TEST (SavedState, ANonFiniteValueCountsAsTheDefault)
 {
     VimboProcessor processor;
-    restore (processor,
-             stateFromText ("<VimboState><PARAM id='stretch' value='nan'/><X id='wet' value='nan'/>"
-                            "<PARAM id='gain' value='inf'/><PARAM id='normalize' value='-inf'/>"
-                            "<PARAM id='lf' value='1e300'/></VimboState>"));
+    restore (
+        processor,
+        stateFromText ("<VimboState><PARAM id='stretch' value='nan'/><X id='wet' value='nan'/>"
+                       "<PARAM id='gain' value='inf'/><PARAM id='normalize' value='-inf'/>"
+                       "<PARAM id='tail' value='1e4294967296'/><PARAM id='lf' value='1e300'/></VimboState>"));
 
     for (const auto& [id, value] : Values { { "stretch", 1.0f },
                                             { "wet", 0.5f },
                                             { "gain", 1.0f },
                                             { "normalize", 1.0f },
+                                            { "tail", 0.55f },
                                             { "lf", 800.0f } })
         ASSERT_FLOAT_EQ (valueOf (processor, id.c_str()), value) << id;
 

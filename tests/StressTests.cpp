@@ -48,7 +48,7 @@ TEST (Stress, AudioRunsOnWhileEveryOtherThreadIsBusy)
              round < 10 || ! (audio.hasDone (1000) && restoring.hasDone (50) && switching.hasDone (50));
              ++round)
         {
-            const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             dynamic_cast<juce::Timer&> (*editor).timerCallback();
             snapshotOf (*editor);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
