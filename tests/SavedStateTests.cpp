@@ -149,7 +149,7 @@ TEST (SavedState, AnUnreadableBlockChangesNothing)
         stateFromText ("<a" + repeated (" b='1'", 200000) + "/>"),
         stateFromText (repeated ("<a>", 200000) + repeated ("</a>", 200000)),
         stateFromText (repeated ("<a b='/>'><!-- </a> -->", 200000)),
-        stateFromText ("<a>" + repeated ("<a b='&' c=';' >' ' />", 200000) + "</a>"),
+        stateFromText ("<a>" + repeated ("<a b='&' ;'>'/>", 200000) + "</a>"),
         stateFromText ("<a><b c=d '" + repeated ("<a>", 200000) + "'/></a>"),
         stateFromText ("<!DOCTYPE a [ <!ENTITY e '&e;'> ]><a>&e;</a>"),
     };
