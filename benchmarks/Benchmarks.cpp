@@ -145,6 +145,7 @@ BENCHMARK (memoryAcrossProgramChanges)->Iterations (1)->Unit (benchmark::kSecond
 
 BENCHMARK (chainAgainstBareConvolution)
     ->ArgsProduct ({ { smallRoom, plate, cathedral, everlasting }, { 64, 512 } })
+    ->ArgsProduct ({ { cathedral, everlasting }, { 128, 256 } })
     ->Iterations (20)
     ->Unit (benchmark::kMillisecond);
 } // namespace

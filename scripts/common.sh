@@ -2,6 +2,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+fetched_juce=$root/.deps/juce
+release_module=$root/build/release/Vimbo_artefacts/Release/VST3/Vimbo.vst3
 
 build_packages=(
     g++ cmake ninja-build ccache pkgconf dpkg-dev xz-utils
@@ -49,11 +51,11 @@ debian_archive() {
 # Debian 12 packages only JUCE 7, and the JUCE 8 binaries of Debian 13 need a newer libc, so this takes
 # the source package. A private apt state keeps the system's own sources out of it.
 fetch_juce() (
-    local target=$root/.deps/juce work=$root/.deps/download
+    local work=$root/.deps/download
     local tarball=juce_8.0.6+ds.orig.tar.xz
     local sha256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
     local advice="Get JUCE 8 yourself and run this again with VIMBO_JUCE_DIR=<its folder>."
-    [[ -f $target/CMakeLists.txt ]] && return
+    [[ -f $fetched_juce/CMakeLists.txt ]] && return
 
     [[ -n $(debian_archive) ]] || as_root apt-get update -qq || true
     [[ -n $(debian_archive) ]] || fail "JUCE comes from the Debian archive, which this system does not use." "$advice"
@@ -71,29 +73,27 @@ fetch_juce() (
     sha256sum --check --quiet <<<"$sha256  $tarball" || fail "The download is not the JUCE we expect." "$advice"
 
     dpkg-source --no-check -x juce_8.0.6+ds-*.dsc tree >/dev/null
-    mv tree "$target"
+    mv tree "$fetched_juce"
     rm -rf "$work"
 )
 
 # build <preset> [target...]
 build() {
-    local preset=$1 options=()
+    local preset=$1 folder=$root/build/$1 configured="" juce
     shift
     install_packages "${build_packages[@]}"
 
-    if [[ -n ${VIMBO_JUCE_DIR:-} ]]; then
-        options+=("-DVIMBO_JUCE_DIR=$(realpath "$VIMBO_JUCE_DIR")")
-    elif [[ ! -f $root/build/$preset/build.ninja ]]; then
-        fetch_juce
+    if [[ -f $folder/build.ninja ]]; then
+        configured=$(sed -n 's/^VIMBO_JUCE_DIR:[A-Z]*=//p' "$folder/CMakeCache.txt")
     fi
+    juce=$(realpath -ms "${VIMBO_JUCE_DIR:-${configured:-$fetched_juce}}")
+    [[ $juce != "$fetched_juce" ]] || fetch_juce
 
     # Relative paths in the cache keys let a second checkout reuse the first one's objects.
     export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 
-    if ((${#options[@]})) || [[ ! -f $root/build/$preset/build.ninja ]]; then
-        cmake -S "$root" --preset "$preset" "${options[@]}"
-    fi
-    cmake --build "$root/build/$preset" --parallel "$(nproc)" ${1:+--target "$@"}
+    [[ $juce == "$configured" ]] || cmake -S "$root" --preset "$preset" "-DVIMBO_JUCE_DIR=$juce"
+    cmake --build "$folder" --parallel "$(nproc)" ${1:+--target "$@"}
 }
 
 with_display() {
@@ -105,5 +105,3 @@ with_display() {
         xvfb-run --auto-servernum --server-args='-screen 0 1600x1000x24 -noreset' "$@"
     fi
 }
-
-release_module=$root/build/release/Vimbo_artefacts/Release/VST3/Vimbo.vst3

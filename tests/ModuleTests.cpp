@@ -176,6 +176,29 @@ TEST_F (Module, ItsWindowOpensAndClosesWhileAudioRunsAndParametersMove)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
+// With assertions on, JUCE's host refuses to break the rule that real hosts break here.
+#if ! JUCE_DEBUG
+TEST_F (Module, IsRestoredFromAnotherThreadWithItsWindowOpen)
+{
+    tools::restart (*plugin, 48000.0);
+    const tools::ModuleWindow window (*plugin);
+    const auto state = save (*plugin);
+    plugin->setCurrentProgram (4);
+    ASSERT_EQ (textOf ("Dry/Wet"), "0.81");
+
+    std::atomic<bool> restored { false };
+    const std::jthread host (
+        [&]
+        {
+            restore (*plugin, state);
+            restored = true;
+        });
+
+    ASSERT_TRUE (waitUntil ([&] { return restored.load(); }));
+    EXPECT_EQ (textOf ("Dry/Wet"), "0.40");
+}
+#endif
+
 struct Voicing
 {
     const char* name;
