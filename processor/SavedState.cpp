@@ -125,6 +125,8 @@ void VimboProcessor::setStateInformation (const void* data, int sizeInBytes)
         publishIR (std::move (*custom), customIRIndex, customName);
     else
         loadBuiltInIR (findPreset (index) != nullptr ? index : preset);
+
+    waitingEditsAreStale = programEditsWaiting.load();
 }
 
 } // namespace vimbo

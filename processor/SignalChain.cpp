@@ -67,11 +67,11 @@ void mix (Block dry, Block wet, Block output, const Settings& settings)
 
     for (size_t channel = 0; channel < output.getNumChannels(); ++channel)
     {
-        const auto out = channelOf (output, channel), w = channelOf (wet, channel),
-                   d = channelOf (dry, channel);
+        const auto out = channelOf (output, channel);
+        const auto wetIn = channelOf (wet, channel), dryIn = channelOf (dry, channel);
 
         for (size_t i = 0; i < out.size(); ++i)
-            out[i] = wetGain * w[i] + dryGain * d[i];
+            out[i] = wetGain * wetIn[i] + dryGain * dryIn[i];
     }
 }
 
@@ -85,7 +85,12 @@ float peakOf (std::span<const float> samples)
 
     return peak;
 }
-} // namespace
+
+struct TailSettings
+{
+    juce::Reverb::Parameters reverb;
+    float gain;
+};
 
 TailSettings makeTailSettings (const Settings& s)
 {
@@ -104,6 +109,7 @@ TailSettings makeTailSettings (const Settings& s)
 
     return { reverb, std::clamp ((stretch * 0.18f + 0.82f + s.shimmer * 0.1f) * s.tail, 0.0f, 1.15f) };
 }
+} // namespace
 
 void VimboProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -133,6 +139,7 @@ void VimboProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 {
     const juce::ScopedNoDenormals noDenormals;
     consumePendingIR();
+    programEditsWaiting = false;
 
     if (buffer.getNumChannels() != 1 && buffer.getNumChannels() != 2)
     {

@@ -27,14 +27,6 @@ inline bool isEngaged (float amount)
     return amount > 0.001f;
 }
 
-struct TailSettings
-{
-    juce::Reverb::Parameters reverb;
-    float gain;
-};
-
-TailSettings makeTailSettings (const Settings&);
-
 /** Saturates, makes up the level that the compressor took, and holds the result to +-4. */
 void applyDrive (Block wet, const Settings&);
 

@@ -38,8 +38,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override; // Defined in editor/, so the includes run one way.
 
     int getNumPrograms() override { return numPresets; }
-    int getCurrentProgram() override { return currentPreset; }
-    void setCurrentProgram (int index) override { applyPreset (index); }
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
@@ -116,6 +116,7 @@ private:
 
     // Any thread.
     std::atomic<int> currentPreset { 0 };
+    std::atomic<bool> programEditsWaiting { false }, waitingEditsAreStale { false }; // See Presets.cpp.
     std::atomic<double> currentSampleRate { defaultSampleRate };
     std::atomic<bool> irDirty { false };
     std::atomic<juce::uint32> lastIRChangeMs { 0 };

@@ -1,5 +1,7 @@
 #include "support/Processors.h"
 
+#include <thread>
+
 namespace vimbo::test
 {
 namespace
@@ -55,6 +57,25 @@ TEST (Programs, SetEveryParameterButNormalizeAndLoadTheirResponse)
     EXPECT_EQ (processor->getCurrentProgram(), 7);
     EXPECT_EQ (processor->currentIRIndex, 7);
     EXPECT_EQ (processor->currentIRName, "CATHEDRAL");
+}
+
+TEST (Programs, ARestoreIsAnnouncedAgainOnlyIfAProgramsEditsAreStillWaiting)
+{
+    VimboProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    const auto state = save (processor);
+
+    for (const auto aBlockRanInBetween : { false, true })
+    {
+        std::thread ([&] { processor.setCurrentProgram (4); }).join();
+        render (processor, silence (2, aBlockRanInBetween ? 16 : 0), blockSize);
+        restore (processor, state);
+
+        const HostLog host (processor);
+        processor.getCurrentProgram();
+        processor.getCurrentProgram();
+        EXPECT_EQ (std::ranges::count (host.text, ' '), aBlockRanInBetween ? 0 : 17);
+    }
 }
 
 TEST (Programs, AnIndexOutsideTheTableChangesNothing)

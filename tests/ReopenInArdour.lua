@@ -1,7 +1,7 @@
--- Run by scripts/test-daw. Ardour prepares a plug-in before it restores it, so anything the plug-in
--- announces while it is being prepared lands on top of the saved project.
+-- Run by scripts/test-daw. Ardour prepares a plug-in and selects its program before it restores it, so
+-- anything the plug-in announces on the way can land on top of the saved project.
 
-local project = os.getenv("VIMBO_PROJECT")
+local folder = os.getenv("VIMBO_PROJECTS")
 
 -- Normalised. Each is a legal value, and none is the one that a new instance starts with.
 local edits = {
@@ -56,7 +56,7 @@ local function expectEdits(when)
     assert(#wrong == 0, when .. ": " .. table.concat(wrong, "; "))
 end
 
-local function createProject()
+local function createProject(project, program)
     startEngine()
     assert(create_session(project, "project", 48000), "cannot create the project")
 
@@ -65,6 +65,12 @@ local function createProject()
     local vimbo = ARDOUR.LuaAPI.new_plugin(Session, "Vimbo", ARDOUR.PluginType.VST3, "")
     assert(not vimbo:isnil(), "Ardour does not find Vimbo")
     assert(track:add_processor_by_index(vimbo, 0, nil, true) == 0, "cannot insert Vimbo")
+
+    if program then
+        local plugin = vimbo:to_insert():plugin(0)
+        assert(plugin:load_preset(plugin:preset_by_label(program)), "cannot choose " .. program)
+    end
+
     playOneSecond()
 
     forEachParameter(function(insert, index, name)
@@ -76,19 +82,21 @@ local function createProject()
     assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save the project")
 end
 
-local function reopenProject()
+local function reopenProject(project)
     startEngine()
     assert(load_session(project, "project"), "cannot reopen the project")
     playOneSecond()
     expectEdits("after reopening")
 end
 
-for _, step in ipairs { createProject, reopenProject } do
-    step()
+for index, case in ipairs { {}, { program = "PLATE" } } do
+    for _, step in ipairs { createProject, reopenProject } do
+        step(folder .. "/project" .. index, case.program)
 
-    -- Lua's references would keep the plug-in alive after its project has gone.
-    collectgarbage()
-    close_session()
+        -- Lua's references would keep the plug-in alive after its project has gone.
+        collectgarbage()
+        close_session()
+    end
 end
 
 print("Ardour: all 17 parameters came back as saved")
