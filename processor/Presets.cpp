@@ -41,17 +41,16 @@ void VimboProcessor::applyPreset (int index)
     }
 }
 
-// Edits announced off the message thread wait in the VST3 wrapper until the next block. A host that reopens
-// a project by selecting its program and then restoring it (Ardour does) would get the program's values on
-// top of the restored ones, so after such a restore the waiting edits have to be replaced. That cannot be
-// done during the restore, when the wrapper is deaf, or in processBlock, which takes no lock. The one call
-// that the wrapper makes in between is getCurrentProgram.
+// A program's edits wait until the next block: in the host's queue if they were announced on the message
+// thread, and otherwise in the VST3 wrapper. A host that reopens a project by selecting its program and then
+// restoring it (Ardour does) would get the program's values on top of the restored ones, so after such a
+// restore the waiting edits have to be replaced. That cannot be done during the restore, when the wrapper is
+// deaf, or in a live block, which takes no lock. The one call that the wrapper makes in between is
+// getCurrentProgram.
 void VimboProcessor::setCurrentProgram (int index)
 {
     applyPreset (index);
-
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        programEditsWaiting = true;
+    programEditsWaiting = true;
 }
 
 int VimboProcessor::getCurrentProgram()

@@ -1,6 +1,5 @@
 #include "support/Processors.h"
-
-#include <thread>
+#include "support/Threads.h"
 
 namespace vimbo::test
 {
@@ -65,16 +64,20 @@ TEST (Programs, ARestoreIsAnnouncedAgainOnlyIfAProgramsEditsAreStillWaiting)
     processor.prepareToPlay (rate, blockSize);
     const auto state = save (processor);
 
-    for (const auto aBlockRanInBetween : { false, true })
+    for (const auto onMessageThread : { false, true })
     {
-        std::thread ([&] { processor.setCurrentProgram (4); }).join();
-        render (processor, silence (2, aBlockRanInBetween ? 16 : 0), blockSize);
-        restore (processor, state);
+        for (const auto aBlockRanInBetween : { true, false })
+        {
+            callAsHost (onMessageThread, [&] { processor.setCurrentProgram (4); });
+            render (processor, silence (2, aBlockRanInBetween ? 16 : 0), blockSize);
+            callAsHost (onMessageThread, [&] { restore (processor, state); });
 
-        const HostLog host (processor);
-        processor.getCurrentProgram();
-        processor.getCurrentProgram();
-        EXPECT_EQ (std::ranges::count (host.text, ' '), aBlockRanInBetween ? 0 : 17);
+            const HostLog host (processor);
+            callAsHost (onMessageThread, [&] { processor.getCurrentProgram(); });
+            processor.getCurrentProgram();
+            EXPECT_EQ (std::ranges::count (host.text, ' '), aBlockRanInBetween ? 0 : 17)
+                << (onMessageThread ? "on" : "off") << " the message thread";
+        }
     }
 }
 

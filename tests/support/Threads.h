@@ -2,10 +2,17 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace vimbo::test
 {
+
+/** Does a job on the tests' own thread, which is the message thread, or on another, and waits for it. */
+inline void callAsHost (bool onMessageThread, const std::function<void()>& job)
+{
+    std::async (onMessageThread ? std::launch::deferred : std::launch::async, job).get();
+}
 
 /** Does a job over and over on a thread of its own, until it is destroyed. */
 class Repeater
