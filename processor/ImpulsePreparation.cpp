@@ -112,8 +112,8 @@ void VimboProcessor::handleAsyncUpdate()
 
 void VimboProcessor::timerCallback()
 {
-    // Taken before the flag is read: a change that prepareToPlay is picking up on another thread must not
-    // be prepared twice, or the second hand-over would cut off the first sounds of the render.
+    // Taken before the flag is read: a change that prepareConvolution is picking up on another thread must
+    // not be prepared twice, or the second hand-over would cut off the first sounds of the render.
     const juce::ScopedLock lock (irLock);
 
     if (irDirty)
@@ -162,6 +162,9 @@ void VimboProcessor::prepareConvolution()
     {
         // Held across the check and the load, or the default could replace a response just restored.
         const juce::ScopedLock lock (irLock);
+
+        // Cleared before anything is read, so a restore that comes too late for this pass keeps its flag.
+        restoredSincePreparation = false;
 
         if (! irLoaded)
             loadBuiltInIR (0);

@@ -126,6 +126,8 @@ void VimboProcessor::setStateInformation (const void* data, int sizeInBytes)
     else
         loadBuiltInIR (findPreset (index) != nullptr ? index : preset);
 
+    // After the load, so a block that sees the flag finds the restored response.
+    restoredSincePreparation = true;
     waitingEditsAreStale = programEditsWaiting.load();
 }
 

@@ -138,6 +138,15 @@ void VimboProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 void VimboProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+
+    // The VST3 wrapper passes on blocks from hosts that have not activated the plug-in yet.
+    const auto isPrepared = processSpec.maximumBlockSize > 0;
+
+    // A host may restore and then bounce without preparing again, sooner than the debounce or with no message
+    // loop to run it. An offline block has no deadline, so it can wait for the restored response.
+    if (isPrepared && isNonRealtime() && restoredSincePreparation)
+        prepareConvolution();
+
     consumePendingIR();
     programEditsWaiting = false;
 
@@ -147,8 +156,7 @@ void VimboProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         return;
     }
 
-    // The VST3 wrapper passes on blocks from hosts that have not activated the plug-in yet.
-    if (processSpec.maximumBlockSize == 0)
+    if (! isPrepared)
         return;
 
     const Block block (buffer);

@@ -64,7 +64,7 @@ public:
     ParameterTree parameters;
 
     // The current raw response, at its own rate. These change together, and are read only under irLock.
-    // The audio thread never takes the lock, and nobody notifies the host while holding it.
+    // A live block never takes the lock, and nobody notifies the host while holding it.
     juce::CriticalSection irLock;
     juce::AudioBuffer<float> irBuffer;
     double irSampleRate = defaultSampleRate;
@@ -119,6 +119,7 @@ private:
     std::atomic<bool> programEditsWaiting { false }, waitingEditsAreStale { false }; // See Presets.cpp.
     std::atomic<double> currentSampleRate { defaultSampleRate };
     std::atomic<bool> irDirty { false };
+    std::atomic<bool> restoredSincePreparation { false }; // Only prepareConvolution clears it.
     std::atomic<juce::uint32> lastIRChangeMs { 0 };
     std::atomic<PreparedIR*> pendingIR { nullptr }; // Whoever exchanges a record out owns it.
 

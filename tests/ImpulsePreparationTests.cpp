@@ -1,6 +1,6 @@
+#include "support/AllocationCounter.h"
 #include "support/Processors.h"
-
-#include <thread>
+#include "support/Threads.h"
 
 namespace vimbo::test
 {
@@ -114,6 +114,90 @@ TEST_F (HandOver, PreparingAgainPutsTheNewestResponseInPlaceAtOnce)
     const auto output = render (*processor, impulse (2, 2048), blockSize);
     EXPECT_LT (output.getMagnitude (0, 900), 1.0e-5f);
     EXPECT_GT (output.getMagnitude (900, 1), 0.4f);
+}
+
+struct Bounce : HandOver
+{
+    void restoreSpikeAt (int position)
+    {
+        restore (*processor, stateFromXml (stateXml (convolutionOnly(), spikeAt (position), rate)));
+    }
+
+    /** Runs the message loop through two debounces of another instance, and so past any of this one's. */
+    static void outlastTheDebounce()
+    {
+        const auto witness = preparedWith (convolutionOnly(), spikeAt (100));
+
+        for (const auto reversed : { true, false })
+        {
+            setBoolParam (witness->parameters, "direction", reversed);
+            ASSERT_TRUE (waitUntil ([&] { return nextBlockChangesResponse (*witness); }));
+        }
+    }
+
+    /** Preparing a response and taking one over both show on the heap, which a plain block leaves alone. */
+    static bool nextBlockChangesResponse (VimboProcessor& target)
+    {
+        auto block = silence (2, blockSize);
+        juce::MidiBuffer midi;
+        return countHeapCalls ([&] { target.processBlock (block, midi); }) > 0;
+    }
+};
+
+TEST_F (Bounce, HasTheRestoredResponseFromItsFirstSampleAndNoSecondHandOver)
+{
+    enum Step
+    {
+        messageLoop,
+        liveBlocks
+    };
+
+    const std::vector<Step> interludes[] { {}, { liveBlocks }, { messageLoop }, { messageLoop, liveBlocks } };
+    const auto input = noise (2, 16 * blockSize);
+    const auto expected = render (*preparedWith (convolutionOnly(), spikeAt (700)), input, blockSize);
+
+    for (const auto onMessageThread : { false, true })
+    {
+        for (const auto& interlude : interludes)
+        {
+            SCOPED_TRACE (testing::PrintToString (std::pair (onMessageThread, interlude)));
+            processor = preparedWith (convolutionOnly(), spikeAt (100));
+            callAsHost (onMessageThread, [&] { restoreSpikeAt (700); });
+
+            for (const auto step : interlude)
+            {
+                if (step == messageLoop)
+                    outlastTheDebounce();
+                else
+                    render (*processor, silence (2, 3 * blockSize), blockSize);
+            }
+
+            processor->setNonRealtime (true);
+            EXPECT_LT (errorDb (render (*processor, input, blockSize), expected), -100.0);
+
+            outlastTheDebounce();
+            EXPECT_FALSE (nextBlockChangesResponse (*processor));
+        }
+    }
+}
+
+TEST_F (Bounce, NoOtherBlockSkipsTheDebounce)
+{
+    restoreSpikeAt (700);
+    EXPECT_FALSE (nextBlockChangesResponse (*processor)) << "a live block";
+
+    processor->prepareToPlay (rate, blockSize);
+    processor->setNonRealtime (true);
+    EXPECT_FALSE (nextBlockChangesResponse (*processor)) << "prepared since the restore";
+
+    setBoolParam (processor->parameters, "direction", true);
+    processor->loadBuiltInIR (1);
+    EXPECT_FALSE (nextBlockChangesResponse (*processor)) << "changed, but not by a restore";
+
+    processor = std::make_unique<VimboProcessor>();
+    processor->setNonRealtime (true);
+    restoreSpikeAt (700);
+    EXPECT_FALSE (nextBlockChangesResponse (*processor)) << "never prepared";
 }
 
 TEST (Debounce, AChangeWhileAnotherThreadPreparesIsNotLost)

@@ -129,6 +129,21 @@ TEST_F (Module, AProgramAndAnEditSoundTheSameInAReopenedProject)
     EXPECT_EQ (textOf ("Dry/Wet"), "0.90");
 }
 
+TEST_F (Module, AReopenedProjectBouncesAsSavedWithoutBeingPreparedAgain)
+{
+    const auto values = convolutionOnly();
+    const auto response = noise (2, 700, 0.06f, 7), input = noise (2, 8 * tools::hostBlockSize);
+
+    tools::restart (*plugin, 48000.0);
+    plugin->setCurrentProgram (4);
+    restoreOwnState (stateXml (values, response, 48000.0));
+    plugin->setNonRealtime (true);
+
+    EXPECT_LT (errorDb (render (*plugin, input, tools::hostBlockSize),
+                        referenceReverb (input, response, values, 48000.0, tools::hostBlockSize)),
+               -60.0);
+}
+
 TEST_F (Module, TakesAnyRateAndBlockLengthWithoutBeingReleasedInBetween)
 {
     juce::MidiBuffer midi;

@@ -21,6 +21,7 @@ TEST (Stress, AudioRunsOnWhileEveryOtherThreadIsBusy)
             if (round < 1000 && round % 300 == 0)
                 processor.prepareToPlay (round % 600 == 0 ? 44100.0 : 48000.0, blockSize);
 
+            processor.setNonRealtime (round < 1000 && round % 50 == 25);
             EXPECT_TRUE (isFinite (render (processor, input, blockSize)));
         });
 
