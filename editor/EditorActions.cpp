@@ -13,7 +13,8 @@ void VimboEditor::timerCallback()
 {
     updateValueLabels();
 
-    if (irName.getText() != processorRef.getCurrentIRName())
+    // A new processor has its response's name before it has the response.
+    if (irName.getText() != processorRef.getCurrentIRName() || irDisplay.isBlank())
         showCurrentResponse();
 
     if (const auto stretch = stretchSliderValue(); ! juce::approximatelyEqual (stretch, lastStretch))
@@ -60,11 +61,19 @@ void VimboEditor::handleBuiltInIrChoice (int itemID)
 
 void VimboEditor::chooseCustomIrFile()
 {
+    // The desktop's own dialogs are not modal, so the button can be clicked while one is open.
+    if (fileChooser != nullptr)
+        return;
+
     fileChooser = std::make_unique<juce::FileChooser> ("Load impulse response", juce::File(), "*");
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode
                                   | juce::FileBrowserComponent::canSelectFiles,
-                              [this] (const juce::FileChooser& chooser) { handleCustomIrFile (chooser); });
+                              [this] (const juce::FileChooser& chooser)
+                              {
+                                  handleCustomIrFile (chooser);
+                                  fileChooser.reset();
+                              });
 }
 
 void VimboEditor::handleCustomIrFile (const juce::FileChooser& chooser)

@@ -70,8 +70,8 @@ private:
     std::unique_ptr<ProgramsPage> programsPage;
     float lastStretch = 1.0f;
 
-    // Held here so that the dialog closes with the window. Left open, it would outlive the module's code
-    // when the host removes the plug-in.
+    // Exists while its dialog is open. Held here so that the dialog closes with the window: left open, it
+    // would outlive the module's code when the host removes the plug-in.
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VimboEditor)

@@ -18,6 +18,8 @@ public:
     /** The same for the processor's current response, which another thread may be replacing. */
     void showResponseOf (const VimboProcessor&);
 
+    bool isBlank() const { return peaks.empty(); }
+
     void paint (juce::Graphics&) override;
 
 private:

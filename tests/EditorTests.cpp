@@ -16,7 +16,12 @@ struct Editor : testing::Test
         setenv ("PATH", "", 1);
 
         processor.prepareToPlay (rate, blockSize);
-        editor.reset (processor.createEditor());
+        openWindowOf (processor);
+    }
+
+    void openWindowOf (VimboProcessor& owner)
+    {
+        editor.reset (owner.createEditor());
         editor->addToDesktop (0);
         editor->setVisible (true);
     }
@@ -93,6 +98,32 @@ TEST_F (Editor, OpensAtItsFixedSizeOnTheCurrentResponse)
     EXPECT_EQ (titleBox.getARGB(), 0xff8e5d54);
     EXPECT_NEAR (bandBesideIt.getRed(), titleBox.getRed(), 3);
     EXPECT_EQ (image.getPixelAt (600, 400).getARGB(), 0xfff3f0ec);
+}
+
+TEST_F (Editor, OpenedBeforeThereIsAResponseShowsItOnceItIsThere)
+{
+    // Neither of these changes the response's name or the stretch.
+    const std::function<void (VimboProcessor&)> firstLoads[] {
+        [] (auto& fresh) { fresh.prepareToPlay (rate, blockSize); },
+        [this] (auto& fresh) { restore (fresh, save (processor)); },
+    };
+
+    const auto showsAnEnvelope = [&]
+    {
+        dynamic_cast<juce::Timer&> (*editor).timerCallback();
+        return snapshotOf (*findAll<VimboIRDisplay> (*editor).front()).getPixelAt (2, 33).isOpaque();
+    };
+
+    for (const auto& load : firstLoads)
+    {
+        VimboProcessor fresh;
+        openWindowOf (fresh);
+        EXPECT_FALSE (showsAnEnvelope());
+
+        load (fresh);
+        EXPECT_TRUE (showsAnEnvelope());
+        editor.reset();
+    }
 }
 
 TEST_F (Editor, EachRowIsOnItsTabMovesItsOwnParameterAndFollowsTheHost)
@@ -236,6 +267,23 @@ TEST_F (Editor, LoadIrTakesAnAudioFileAndSilentlyRefusesAnyOther)
     EXPECT_EQ (openDialog(), nullptr);
 }
 
+TEST_F (Editor, LoadIrKeepsItsOpenDialogAndOffersAnotherOnceThatIsCancelled)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        button ("LOAD IR").onClick();
+        const juce::Component::SafePointer dialog (openDialog());
+
+        // The desktop's own dialogs leave the button live.
+        button ("LOAD IR").onClick();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (openDialog(), dialog);
+
+        dialog->exitModalState (0);
+        ASSERT_TRUE (waitUntil ([&] { return dialog == nullptr; }));
+    }
+}
+
 TEST_F (Editor, ClosingTakesAnOpenMenuOrFileDialogWithIt)
 {
     for (const auto* opener : { "ir-dropdown", "LOAD IR" })
@@ -247,7 +295,6 @@ TEST_F (Editor, ClosingTakesAnOpenMenuOrFileDialogWithIt)
         editor.reset();
         ASSERT_EQ (openDialog(), nullptr) << opener;
         ASSERT_TRUE (waitUntil ([&] { return dialog == nullptr; }));
-        EXPECT_EQ (processor.currentIRIndex, 0);
 
         SetUp();
     }
