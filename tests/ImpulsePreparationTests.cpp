@@ -70,6 +70,11 @@ struct HandOver : testing::Test
         return response;
     }
 
+    void restoreSpikeAt (int position)
+    {
+        restore (*processor, stateFromXml (stateXml (convolutionOnly(), spikeAt (position), rate)));
+    }
+
     /** Plays clicks until one comes out at this delay and about this level. */
     [[nodiscard]] bool comesToSound (int delay, float level = 0.6f)
     {
@@ -99,7 +104,7 @@ TEST_F (HandOver, EachKindOfChangeReachesTheRunningConvolution)
     setBoolParam (processor->parameters, "normalize", true);
     ASSERT_TRUE (comesToSound (449, 0.6f / 8.0f));
 
-    restore (*processor, stateFromXml (stateXml (convolutionOnly(), spikeAt (700), rate)));
+    restoreSpikeAt (700);
     ASSERT_TRUE (comesToSound (700));
 
     processor->loadCustomIR (ScratchFolder().writeWav ("spike.wav", spikeAt (300), rate));
@@ -118,11 +123,6 @@ TEST_F (HandOver, PreparingAgainPutsTheNewestResponseInPlaceAtOnce)
 
 struct Bounce : HandOver
 {
-    void restoreSpikeAt (int position)
-    {
-        restore (*processor, stateFromXml (stateXml (convolutionOnly(), spikeAt (position), rate)));
-    }
-
     /** Runs the message loop through two debounces of another instance, and so past any of this one's. */
     static void outlastTheDebounce()
     {

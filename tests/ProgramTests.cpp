@@ -60,14 +60,14 @@ TEST (Programs, SetEveryParameterButNormalizeAndLoadTheirResponse)
 
 TEST (Programs, ARestoreIsAnnouncedAgainOnlyIfAProgramsEditsAreStillWaiting)
 {
-    VimboProcessor processor;
-    processor.prepareToPlay (rate, blockSize);
-    const auto state = save (processor);
-
     for (const auto onMessageThread : { false, true })
     {
-        for (const auto aBlockRanInBetween : { true, false })
+        for (const auto aBlockRanInBetween : { false, true })
         {
+            VimboProcessor processor;
+            processor.prepareToPlay (rate, blockSize);
+            const auto state = save (processor);
+
             callAsHost (onMessageThread, [&] { processor.setCurrentProgram (4); });
             render (processor, silence (2, aBlockRanInBetween ? 16 : 0), blockSize);
             callAsHost (onMessageThread, [&] { restore (processor, state); });
